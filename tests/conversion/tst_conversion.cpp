@@ -1404,3 +1404,105 @@ TEST_F(ConversionTest, ADocumentHoldingAnotherFormatTakesTheRoadOfThatFormat)
     EXPECT_EQ(conversion()->docPath(), broken) << "the reader child was asked";
     EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
 }
+
+// Attack: the page names a file the user did not choose, holding a format
+// the box does not read under the name of one it does, so that the box
+// uploads it itself: a file planted in the program's own folder, and the
+// file the user chose swapped for another after the choice. Neither is
+// uploaded: the run ends with the cannot-load dialog and the log says why;
+// nothing reaches the object storage or the generation service.
+TEST_F(ConversionTest, AFileOfAnotherFormatTheUserDidNotChooseIsNotUploaded)
+{
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the document (scripts/setup installs it)";
+    QString whyNot;
+    const QString pdf = writtenAs("pdf", &whyNot);
+    ASSERT_FALSE(pdf.isEmpty()) << whyNot.toStdString();
+    openBox();
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+    auto storage = kyextest::addObjectStorageRoutes(*emu);
+    kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString planted = generatePptTempDir() + QStringLiteral("planted.docx");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::copy(pdf, planted));
+    const QString swapped = copiedAs(dir, pdf, "chosen.docx");
+    ASSERT_FALSE(swapped.isEmpty());
+    KYexPageBoundary::notePath(swapped, KYexPageBoundary::PathOrigin::UserChosen);
+    const QString other = copiedAs(dir, pdf, "other.docx");
+    ASSERT_TRUE(QFile::remove(swapped) && QFile::rename(other, swapped));
+
+    for (const QString &path : {planted, swapped}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(documentSuffix(path), QStringLiteral("pdf"));
+        emu->clearRequests();
+        dialogTitles.clear();
+        kxloggerlite::clear();
+        box->run().state().stopped = false;
+        // As the page hands it over, without the choice the page's check would note.
+        conversion()->generatePptFromDocument({{"filePath", path}});
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return !dialogTitles.isEmpty() || !emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty();
+        }, 30000));
+        EXPECT_EQ(dialogTitles, QStringList{"Document cannot be loaded"});
+        EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"),
+                                                   QStringLiteral("document refused: the file was not chosen by the user")));
+        EXPECT_TRUE(box->run().state().stopped) << "the run ends";
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty());
+        EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
+        EXPECT_TRUE(storage->storedFiles().isEmpty());
+    }
+    QFile::remove(planted);
+}
+
+// Fault: a cloud file of another format under the name of a document the
+// box reads (the page hands over its id and the file a cloud download of
+// this run wrote) went to the service with the ext of its name. The outline
+// request tells the format the file holds; nothing is uploaded again.
+TEST_F(ConversionTest, ACloudFileOfAnotherFormatGoesWithItsRealExt)
+{
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the documents (scripts/setup installs it)";
+    openBox();
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+    auto storage = kyextest::addObjectStorageRoutes(*emu);
+    kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    for (const char *format : {"pdf", "odt"}) {
+        SCOPED_TRACE(format);
+        QString whyNot;
+        const QString written = writtenAs(format, &whyNot);
+        ASSERT_FALSE(written.isEmpty()) << whyNot.toStdString();
+        const QString downloaded = generatePptTempDir() + QStringLiteral("cloud report.docx");
+        QFile::remove(downloaded);
+        ASSERT_TRUE(QFile::copy(written, downloaded));
+        KYexPageBoundary::notePath(downloaded, KYexPageBoundary::PathOrigin::CloudFile);
+        emu->clearRequests();
+        dialogTitles.clear();
+        pageMessages.clear();
+        box->run().state().stopped = false;
+        box->run().state().pendingTextItems.clear();
+        generate({{"filePath", downloaded}, {"isCloudFile", true}, {"fileId", "cloud-7"}, {"groupId", 3},
+                  {"ext", "docx"}, {"store", "cloud"}});
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
+        }, 30000));
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+        EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
+        const QList<kyextest::EmulatorRequest> created = emu->requests(kyextest::generationpaths::taskCreate());
+        ASSERT_EQ(created.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
+        EXPECT_EQ(body.value("ext").toString(), QLatin1String(format));
+        EXPECT_EQ(body.value("file_id").toString(), QStringLiteral("cloud-7"));
+        EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("cloud"));
+        EXPECT_TRUE(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty()) << "nothing uploaded again";
+        box->onStopGenerate();
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        QFile::remove(downloaded);
+    }
+}
