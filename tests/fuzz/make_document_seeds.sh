@@ -2,10 +2,11 @@
 # Writes the seeds of the documentformat corpus: the first 4096 bytes (what
 # the box reads to tell a document's format) of documents as real writers
 # write them. LibreOffice writes the plain test document as OpenDocument
-# text and text template, .docx, .doc, RTF, PDF, HTML and text (UTF-8 and
-# UTF-16); AbiWord its .doc (RTF text) and OpenDocument text;
+# text, text template and flat XML, .docx, .doc, RTF, PDF, HTML and text
+# (UTF-8 and UTF-16); AbiWord its .doc (RTF text) and OpenDocument text;
 # pandoc its .docx, OpenDocument text, RTF and HTML. Each seed is named
-# after its writer and format, so running the script again replaces them.
+# after its writer and format, so running the script again replaces them
+# (the packages' own times change with each run).
 # Needs soffice, abiword and pandoc.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +34,8 @@ office txt 'txt:Text (encoded):UNICODE' "$source"
 seed libreoffice-txt-utf16 "$work/lo/plain.txt"
 office ott ott "$source"
 seed libreoffice-ott "$work/lo/plain.ott"
+office fodt fodt "$work/lo/plain.odt"
+seed libreoffice-fodt "$work/lo/plain.fodt"
 
 printf 'Harbour\n\nShips come and go.\n' > "$work/harbour.txt"
 abiword --to=doc "$work/harbour.txt" -o "$work/abiword.doc"

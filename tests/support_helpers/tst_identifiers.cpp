@@ -177,6 +177,11 @@ TEST(Identifiers, DocumentFormatOfContent)
         {"<html><body><h1>Plan</h1>", "html"}, {"\n  <!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0", "html"},
         {"\xEF\xBB\xBF<!doctype html>", "html"}, {QByteArray("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), "html"},
         {"<htm", "txt"},
+        // XML is a format of its own (a flat OpenDocument, a word processor's
+        // XML), text only as XHTML.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document office:mimetype=\"application/vnd.oasis.opendocument.text\">", ""},
+        {"<?xml version=\"1.0\"?><?mso-application progid=\"Word.Document\"?>", ""}, {"<?xml", ""},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0", "html"},
         // Not text: control bytes, bytes that are no UTF-8 (Latin-1), a mark alone.
         {QByteArray("text\0more", 9), ""}, {"bell\x07", ""}, {"caf\xE9 au lait", ""}, {"\xC3(", ""},
         {QByteArray("\xFF\xFE\x01\0", 4), ""}, {"\xFF\xFE", ""},

@@ -217,10 +217,16 @@ QString documentFormatOfContent(const QByteArray &head)
     QString text;
     if (!isText(head, &text))
         return {};
-    const QString start = text.trimmed().left(14).toLower();
+    QString start = text.trimmed();
+    // An XML document (a flat OpenDocument, a word processor's XML) is a
+    // format of its own, not text to outline: only XHTML counts, as HTML.
+    const bool xml = start.startsWith(QLatin1String("<?xml"));
+    if (xml)
+        start = start.mid(start.indexOf(QLatin1String("?>")) + 2).trimmed();
+    start = start.left(14).toLower();
     if (start.startsWith(QLatin1String("<!doctype html")) || start.startsWith(QLatin1String("<html")))
         return QStringLiteral("html");
-    return QStringLiteral("txt");
+    return xml ? QString() : QStringLiteral("txt");
 }
 
 QString documentSuffix(const QString &path)

@@ -50,10 +50,11 @@ int fileTypeOfSuffix(const QString &suffix);
 // The suffix of the format a document's first bytes show, where they tell it
 // whatever the file is named: "rtf" for RTF text (a word processor's .doc may
 // hold it), "pdf" for a PDF, "odt" for an OpenDocument text (its package's
-// first entry names its type), "html" for an HTML page and "txt" for other
-// text (UTF-8, or UTF-16 with its byte-order mark, without control
-// characters); empty where they do not (another zip or a compound file is
-// one of several formats, which its suffix names, and other bytes are none).
+// first entry names its type), "html" for an HTML page (XHTML too) and
+// "txt" for other text (UTF-8, or UTF-16 with its byte-order mark, without
+// control characters); empty where they do not (another zip or a compound
+// file is one of several formats, which its suffix names; an XML document is
+// a format of its own; other bytes are none).
 QString documentFormatOfContent(const QByteArray &head);
 // How many first bytes documentSuffix reads to tell the format.
 constexpr qint64 kDocumentHeadSize = 4096;
