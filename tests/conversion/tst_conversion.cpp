@@ -28,6 +28,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kthreadpoolcontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
 #include "mralite/mralitefeatures.h"
 #include "vrx/kprocess.h"
 
@@ -48,6 +49,10 @@ QString fixture(const char *name)
 {
     return QStringLiteral(KYEX_CONVERSION_FIXTURES "/") + QLatin1String(name);
 }
+
+// The start of a package cut short: a .docx by its name, neither text nor
+// a format its bytes show.
+const QByteArray kCutPackage("PK\x03\x04\x14\x00", 6);
 
 QJsonObject parse(const QString &text)
 {
@@ -153,7 +158,7 @@ TEST_F(ConversionTest, IntakeByFileType)
     for (const char *name : {"a.b.c.pdf", "notes.xyz", "upper.DOCX"}) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        file.write(kCutPackage);
     }
     struct Case
     {
@@ -220,7 +225,7 @@ TEST_F(ConversionTest, AnEarlierDocumentIsNotReadAfterAStopOrAnotherDocument)
     const QString broken = dir.filePath("broken.docx");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    file.write(kCutPackage);
     file.close();
     for (const bool stop : {true, false}) {
         SCOPED_TRACE(stop ? "stop" : "another document");
@@ -952,11 +957,11 @@ std::shared_ptr<kyextest::EmulatorGenerationService> serveGeneration(kyextest::S
     return kyextest::addGenerationServiceRoutes(emu);
 }
 
-QString writeDocument(const QTemporaryDir &dir, const char *name)
+QString writeDocument(const QTemporaryDir &dir, const char *name, const QByteArray &content = "document")
 {
     QFile file(dir.filePath(QLatin1String(name)));
     file.open(QIODevice::WriteOnly);
-    file.write("document");
+    file.write(content);
     return file.fileName();
 }
 } // namespace
@@ -1051,7 +1056,7 @@ TEST_F(ConversionTest, DISABLED_ChildServiceRoad)
     openBox();
     serveGeneration(*emu);
     QTemporaryDir dir;
-    generate({{"filePath", writeDocument(dir, "notes.docx")}, {"generate_type", "keep_original"}});
+    generate({{"filePath", writeDocument(dir, "notes.docx", kCutPackage)}, {"generate_type", "keep_original"}});
     EXPECT_TRUE(conversion()->docPath().isEmpty()) << "no child copy reads it";
     EXPECT_EQ(conversion()->docHandlingMode(), QStringLiteral("unchanged"));
     // The task's progress reaches the page first, then its outline.
@@ -1284,42 +1289,78 @@ QString abiwordDocument(const QTemporaryDir &dir, const QString &text, const QSt
     kyextest::runProgram(program, {QStringLiteral("--to=doc"), source.fileName(), QStringLiteral("-o"), target}, dir.path());
     return QFileInfo(target).size() > 0 ? target : QString();
 }
+
+// The plain document of fixtures/written as LibreOffice writes it in format
+// ("odt", "pdf", "rtf", "html", "txt", "doc"); empty, with the reason in
+// whyNot, when it cannot.
+QString writtenAs(const char *format, QString *whyNot)
+{
+    const QString source = QStringLiteral(KYEX_CONVERSION_FIXTURES "/written/plain.fodt");
+    const QString folder = kyextest::wordProcessorDocuments({source}, QLatin1String(format), whyNot);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/plain.") + QLatin1String(format);
+}
+
+// A copy of a written document under another name in dir.
+QString copiedAs(const QTemporaryDir &dir, const QString &source, const char *name)
+{
+    const QString target = dir.filePath(QLatin1String(name));
+    return QFile::copy(source, target) ? target : QString();
+}
 } // namespace
 
-// Fault: a .doc that holds RTF (AbiWord's .doc, RTF saved under a .doc name)
-// took the road of its name: the reader found neither a compound file nor a
-// zip and the user got the damaged-document dialog, while the same bytes
-// named .rtf are uploaded and outlined. The road is that of what the file
-// holds: the box uploads the file (the page, taking it for one the box
-// reads, did not) and the generation service outlines it as RTF.
-TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
+// Fault: a file named like a document the box reads that holds another
+// format took the road of its name: the reader found neither a compound
+// file nor a .docx package and the user got the damaged-document dialog,
+// while the same bytes under their own name are uploaded and outlined. This
+// held for RTF (AbiWord's .doc, RTF saved under a .doc name), an
+// OpenDocument text or a PDF named .docx or .doc, a web page saved as .doc
+// and plain text. The road is that of what the file holds: the box uploads
+// the file (the page, taking it for one the box reads, did not) and the
+// generation service outlines it as that format.
+TEST_F(ConversionTest, ADocumentHoldingAnotherFormatTakesTheRoadOfThatFormat)
 {
     QTemporaryDir dir;
-    QStringList documents;
     const QString abiword = abiwordDocument(dir, QStringLiteral("Harbour\n\nShips come and go.\n"), QStringLiteral("abiword"));
     if (abiword.isEmpty())
         GTEST_SKIP() << "AbiWord is needed to write the document (scripts/setup installs it)";
-    documents << abiword;
-    KYEX_WRITTEN_DOCUMENT(written, "plain", "docx");
-    kyextest::runProgram(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                                                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                                                     QStringLiteral("--outdir"), dir.path(), written});
-    ASSERT_TRUE(QFile::rename(dir.filePath("plain.rtf"), dir.filePath("saved as rtf.doc")));
-    documents << dir.filePath("saved as rtf.doc");
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the documents (scripts/setup installs it)";
+    const struct
+    {
+        const char *format; // as LibreOffice writes it
+        const char *name;   // the name it is chosen by
+        const char *magic;  // its first bytes
+        const char *ext;    // the format the service is told
+    } cases[] = {
+        {"rtf", "saved as rtf.doc", "{\\rtf", "rtf"},
+        {"odt", "odt.docx", "PK\x03\x04", "odt"},
+        {"odt", "odt.doc", "PK\x03\x04", "odt"},
+        {"pdf", "pdf.docx", "%PDF-", "pdf"},
+        {"pdf", "pdf.doc", "%PDF-", "pdf"},
+        {"html", "web page.doc", "<!DOCTYPE", "html"},
+        {"txt", "notes.docx", "\xEF\xBB\xBF", "txt"},
+    };
+    QList<std::pair<QString, QString>> documents{{abiword, QStringLiteral("rtf")}};
+    for (const auto &c : cases) {
+        QString whyNot;
+        const QString written = writtenAs(c.format, &whyNot);
+        ASSERT_FALSE(written.isEmpty()) << whyNot.toStdString();
+        const QString path = copiedAs(dir, written, c.name);
+        ASSERT_FALSE(path.isEmpty()) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.read(qstrlen(c.magic)) == c.magic) << "the writer wrote " << c.format;
+        documents.append({path, QLatin1String(c.ext)});
+    }
 
     openBox();
     kyextest::useEmulatorCredentials();
     kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
     auto storage = kyextest::addObjectStorageRoutes(*emu);
     kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
-    for (const QString &path : qAsConst(documents)) {
+    for (const auto &[path, ext] : qAsConst(documents)) {
         SCOPED_TRACE(path.toStdString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(file.read(5) == "{\\rtf") << "the writer wrote RTF";
-        file.close();
-        EXPECT_EQ(documentSuffix(path), QStringLiteral("rtf"));
-        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
+        EXPECT_EQ(documentSuffix(path), ext);
         emu->clearRequests();
         dialogTitles.clear();
         pageMessages.clear();
@@ -1329,29 +1370,38 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
         ASSERT_TRUE(kyextest::waitFor([&] {
             return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
         }, 30000));
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+        ASSERT_FALSE(pageMessages.isEmpty());
         EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
         EXPECT_EQ(pageMessages.last().value("outline").toArray().size(), 2);
-        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
         EXPECT_NE(conversion()->docPath(), path) << "the reader child was not asked";
         const QList<kyextest::EmulatorRequest> created = emu->requests(kyextest::generationpaths::taskCreate());
         ASSERT_EQ(created.size(), 1);
         const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
-        EXPECT_EQ(body.value("ext").toString(), QStringLiteral("rtf"));
+        EXPECT_EQ(body.value("ext").toString(), ext);
         EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("local"));
-        ASSERT_FALSE(body.value("file_id").toString().isEmpty());
-        EXPECT_TRUE(storage->storedFiles().contains(body.value("file_id").toString())) << "the file the box uploaded";
+        const QString stored = storage->storedFiles().value(body.value("file_id").toString());
+        ASSERT_FALSE(stored.isEmpty()) << "the file the box uploaded";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(storage->files()->content(stored) == file.readAll()) << "the file uploaded as it is";
         box->onStopGenerate();
         EXPECT_TRUE(kyextest::waitUntilIdle());
     }
 
-    // A .doc that no road reads is still the damaged document it is.
+    // A .doc that no road reads (a compound file cut short) is still the
+    // damaged document it is.
+    QString whyNot;
+    const QString doc = writtenAs("doc", &whyNot);
+    ASSERT_FALSE(doc.isEmpty()) << whyNot.toStdString();
+    QFile whole(doc);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QString broken = dir.filePath("broken.doc");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no document at all");
+    file.write(whole.read(2048));
     file.close();
     EXPECT_EQ(documentSuffix(broken), QStringLiteral("doc"));
-    KYexPageBoundary::notePath(broken, KYexPageBoundary::PathOrigin::UserChosen);
     emu->clearRequests();
     dialogTitles.clear();
     box->run().state().stopped = false;
@@ -1359,4 +1409,106 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
     ASSERT_TRUE(kyextest::waitFor([&] { return !dialogTitles.isEmpty(); }, 30000)) << "the damaged-document dialog";
     EXPECT_EQ(conversion()->docPath(), broken) << "the reader child was asked";
     EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
+}
+
+// Attack: the page names a file the user did not choose, holding a format
+// the box does not read under the name of one it does, so that the box
+// uploads it itself: a file planted in the program's own folder, and the
+// file the user chose swapped for another after the choice. Neither is
+// uploaded: the run ends with the cannot-load dialog and the log says why;
+// nothing reaches the object storage or the generation service.
+TEST_F(ConversionTest, AFileOfAnotherFormatTheUserDidNotChooseIsNotUploaded)
+{
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the document (scripts/setup installs it)";
+    QString whyNot;
+    const QString pdf = writtenAs("pdf", &whyNot);
+    ASSERT_FALSE(pdf.isEmpty()) << whyNot.toStdString();
+    openBox();
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+    auto storage = kyextest::addObjectStorageRoutes(*emu);
+    kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString planted = generatePptTempDir() + QStringLiteral("planted.docx");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::copy(pdf, planted));
+    const QString swapped = copiedAs(dir, pdf, "chosen.docx");
+    ASSERT_FALSE(swapped.isEmpty());
+    KYexPageBoundary::notePath(swapped, KYexPageBoundary::PathOrigin::UserChosen);
+    const QString other = copiedAs(dir, pdf, "other.docx");
+    ASSERT_TRUE(QFile::remove(swapped) && QFile::rename(other, swapped));
+
+    for (const QString &path : {planted, swapped}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(documentSuffix(path), QStringLiteral("pdf"));
+        emu->clearRequests();
+        dialogTitles.clear();
+        kxloggerlite::clear();
+        box->run().state().stopped = false;
+        // As the page hands it over, without the choice the page's check would note.
+        conversion()->generatePptFromDocument({{"filePath", path}});
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return !dialogTitles.isEmpty() || !emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty();
+        }, 30000));
+        EXPECT_EQ(dialogTitles, QStringList{"Document cannot be loaded"});
+        EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"),
+                                                   QStringLiteral("document refused: the file was not chosen by the user")));
+        EXPECT_TRUE(box->run().state().stopped) << "the run ends";
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty());
+        EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
+        EXPECT_TRUE(storage->storedFiles().isEmpty());
+    }
+    QFile::remove(planted);
+}
+
+// Fault: a cloud file of another format under the name of a document the
+// box reads (the page hands over its id and the file a cloud download of
+// this run wrote) went to the service with the ext of its name. The outline
+// request tells the format the file holds; nothing is uploaded again.
+TEST_F(ConversionTest, ACloudFileOfAnotherFormatGoesWithItsRealExt)
+{
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the documents (scripts/setup installs it)";
+    openBox();
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+    auto storage = kyextest::addObjectStorageRoutes(*emu);
+    kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    for (const char *format : {"pdf", "odt"}) {
+        SCOPED_TRACE(format);
+        QString whyNot;
+        const QString written = writtenAs(format, &whyNot);
+        ASSERT_FALSE(written.isEmpty()) << whyNot.toStdString();
+        const QString downloaded = generatePptTempDir() + QStringLiteral("cloud report.docx");
+        QFile::remove(downloaded);
+        ASSERT_TRUE(QFile::copy(written, downloaded));
+        KYexPageBoundary::notePath(downloaded, KYexPageBoundary::PathOrigin::CloudFile);
+        emu->clearRequests();
+        dialogTitles.clear();
+        pageMessages.clear();
+        box->run().state().stopped = false;
+        box->run().state().pendingTextItems.clear();
+        generate({{"filePath", downloaded}, {"isCloudFile", true}, {"fileId", "cloud-7"}, {"groupId", 3},
+                  {"ext", "docx"}, {"store", "cloud"}});
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
+        }, 30000));
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+        EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
+        const QList<kyextest::EmulatorRequest> created = emu->requests(kyextest::generationpaths::taskCreate());
+        ASSERT_EQ(created.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
+        EXPECT_EQ(body.value("ext").toString(), QLatin1String(format));
+        EXPECT_EQ(body.value("file_id").toString(), QStringLiteral("cloud-7"));
+        EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("cloud"));
+        EXPECT_TRUE(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).isEmpty()) << "nothing uploaded again";
+        box->onStopGenerate();
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        QFile::remove(downloaded);
+    }
 }

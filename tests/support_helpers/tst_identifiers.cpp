@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -131,17 +132,91 @@ TEST(Identifiers, FileTypeOfSuffix)
         EXPECT_EQ(fileTypeOfSuffix(QString::fromUtf8(c.first)), c.second) << c.first;
 }
 
+namespace {
+// The start of a zip whose first entry is stored: its local header (as
+// LibreOffice lays the "mimetype" entry of an OpenDocument package) and data.
+QByteArray storedEntry(const QByteArray &name, const QByteArray &data, quint16 method = 0, const QByteArray &extra = {})
+{
+    const auto le16 = [](quint32 v) {
+        QByteArray bytes;
+        bytes.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF));
+        return bytes;
+    };
+    const auto le32 = [&](quint32 v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    return QByteArray("PK\x03\x04", 4) + le16(20) + le16(0x0800) + le16(method) + le32(0x5D9D48A2) + le32(0x0C32C65E)
+           + le32(data.size()) + le32(data.size()) + le16(name.size()) + le16(extra.size()) + name + extra + data;
+}
+} // namespace
+
 // The format the first bytes show, where they show one whatever the name:
-// RTF and PDF; a zip or a compound file is one of several formats, and other
-// bytes tell none.
+// RTF, PDF, an OpenDocument text by its package's first entry, HTML and
+// other text; another zip or a compound file is one of several formats, and
+// other bytes tell none.
 TEST(Identifiers, DocumentFormatOfContent)
 {
+    const QByteArray odt = QByteArrayLiteral("application/vnd.oasis.opendocument.text");
+    const QByteArray next = QByteArray("PK\x03\x04\x14\x00", 6);
     const std::pair<QByteArray, const char *> cases[] = {
         {"{\\rtf1\\ansi", "rtf"}, {"%PDF-1.7", "pdf"}, {QByteArray("PK\x03\x04", 4), ""},
-        {QByteArray::fromHex("d0cf11e0a1b11ae1"), ""}, {"{\\rt", ""}, {"plain text", ""}, {"", ""},
+        {QByteArray::fromHex("d0cf11e0a1b11ae1"), ""}, {"{\\rt", "txt"}, {"", ""},
+        // An OpenDocument text, and packages that are not one: another kind,
+        // a compressed or misnamed first entry, a type cut or running on.
+        {storedEntry("mimetype", odt) + next, "odt"},
+        {storedEntry("mimetype", odt, 0, QByteArray(4, 'x')) + next, "odt"},
+        {storedEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet") + next, ""},
+        {storedEntry("mimetype", odt + "-template") + next, ""},
+        {storedEntry("mimetype", odt, 8) + next, ""},
+        {storedEntry("mimetypx", odt) + next, ""},
+        {storedEntry("[Content_Types].xml", "<?xml version=\"1.0\"?>"), ""},
+        {storedEntry("mimetype", odt).left(60), ""},
+        {storedEntry("mimetype", odt).left(29), ""},
+        // Text: UTF-8 (with or without its mark, a character cut at the end
+        // of the head), UTF-16 with its mark; HTML by its first tag.
+        {"plain text", "txt"}, {"caf\xC3\xA9\r\n\tau lait\f", "txt"}, {"\xEF\xBB\xBF" "Keys\n", "txt"}, {"caf\xC3", "txt"},
+        {QByteArray("\xFF\xFEH\0i\0", 6), "txt"}, {QByteArray("\xFE\xFF\0H\0i", 6), "txt"},
+        {"<html><body><h1>Plan</h1>", "html"}, {"\n  <!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0", "html"},
+        {"\xEF\xBB\xBF<!doctype html>", "html"}, {QByteArray("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), "html"},
+        {"<htm", "txt"},
+        // XML is a format of its own (a flat OpenDocument, a word processor's
+        // XML), text only as XHTML.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document office:mimetype=\"application/vnd.oasis.opendocument.text\">", ""},
+        {"<?xml version=\"1.0\"?><?mso-application progid=\"Word.Document\"?>", ""}, {"<?xml", ""},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0", "html"},
+        // Not text: control bytes, bytes that are no UTF-8 (Latin-1), a mark alone.
+        {QByteArray("text\0more", 9), ""}, {"bell\x07", ""}, {"caf\xE9 au lait", ""}, {"\xC3(", ""},
+        {QByteArray("\xFF\xFE\x01\0", 4), ""}, {"\xFF\xFE", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(documentFormatOfContent(c.first), QLatin1String(c.second)) << c.first.toHex().toStdString();
+}
+
+// The road of a file: the format its content shows, text only under the
+// name of a word-processor document (under another name text may be that
+// format's own); else its name.
+TEST(Identifiers, DocumentSuffixTakesTextOnlyUnderAWordProcessorName)
+{
+    const QString folder = kyextest::tempFolder();
+    const QByteArray odt = storedEntry("mimetype", "application/vnd.oasis.opendocument.text") + QByteArray("PK\x03\x04", 4);
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        const char *suffix;
+    } cases[] = {
+        {"odt.docx", odt, "odt"},          {"odt.doc", odt, "odt"},        {"notes.docx", "Keys\nDocuments\n", "txt"},
+        {"page.doc", "<html><p>Plan", "html"}, {"notes.DOTX", "Keys", "txt"}, {"outline.otl", "Keys\n", "otl"},
+        {"map.pos", "{\"nodes\": []}", "pos"}, {"page.pdf", "<html>", "pdf"}, {"report.xmind", "%PDF-1.4", "pdf"},
+        {"broken.doc", QByteArray(64, '\0'), "doc"}, {"empty.docx", "", "docx"},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(documentSuffix(path), QLatin1String(c.suffix)) << c.name;
+        QFile::remove(path);
+    }
 }
 
 // The road of a document is read from the file itself, never by blocking on

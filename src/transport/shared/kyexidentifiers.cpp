@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QTextCodec>
 #include <QUuid>
 
 QString hostUserFolder()
@@ -161,13 +162,71 @@ int fileTypeOfSuffix(const QString &suffix)
     return types.value(suffix.toLower(), 0);
 }
 
+namespace {
+// An OpenDocument package shows its kind at its start: its first entry is
+// "mimetype", stored (not compressed), and holds the media type.
+bool isOpenDocumentText(const QByteArray &head)
+{
+    static const QByteArray type = QByteArrayLiteral("application/vnd.oasis.opendocument.text");
+    if (head.size() < 30 || !head.startsWith("PK\x03\x04"))
+        return false;
+    const auto le16 = [&head](int at) { return quint16(uchar(head.at(at)) | uchar(head.at(at + 1)) << 8); };
+    const auto le32 = [&](int at) { return quint32(le16(at)) | quint32(le16(at + 2)) << 16; };
+    const int nameSize = le16(26);
+    const int content = 30 + nameSize + le16(28);
+    return le16(8) == 0 && nameSize == 8 && head.mid(30, 8) == "mimetype" && le32(18) == quint32(type.size())
+           && le32(22) == quint32(type.size()) && head.mid(content, type.size()) == type;
+}
+
+// Whether the bytes are text: UTF-16 with its byte-order mark, or UTF-8 (a
+// character cut at the end of the head does not count), without control
+// characters but tabs, line ends and form feeds. The text read, in *text.
+bool isText(const QByteArray &head, QString *text)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        const bool little = uchar(head.at(0)) == 0xFF;
+        text->clear();
+        for (int at = 2; at + 1 < head.size(); at += 2) {
+            const uchar first = uchar(head.at(at)), second = uchar(head.at(at + 1));
+            text->append(QChar(little ? ushort(first | second << 8) : ushort(first << 8 | second)));
+        }
+    } else {
+        QTextCodec::ConverterState state;
+        const int start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        *text = QTextCodec::codecForMib(106)->toUnicode(head.constData() + start, head.size() - start, &state);
+        if (state.invalidChars > 0)
+            return false;
+    }
+    for (const QChar c : qAsConst(*text)) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')
+            && c != QLatin1Char('\f'))
+            return false;
+    }
+    return !text->isEmpty();
+}
+} // namespace
+
 QString documentFormatOfContent(const QByteArray &head)
 {
     if (head.startsWith("{\\rtf"))
         return QStringLiteral("rtf");
     if (head.startsWith("%PDF-"))
         return QStringLiteral("pdf");
-    return {};
+    if (isOpenDocumentText(head))
+        return QStringLiteral("odt");
+    QString text;
+    if (!isText(head, &text))
+        return {};
+    QString start = text.trimmed();
+    // An XML document (a flat OpenDocument, a word processor's XML) is a
+    // format of its own, not text to outline: only XHTML counts, as HTML.
+    const bool xml = start.startsWith(QLatin1String("<?xml"));
+    if (xml)
+        start = start.mid(start.indexOf(QLatin1String("?>")) + 2).trimmed();
+    start = start.left(14).toLower();
+    if (start.startsWith(QLatin1String("<!doctype html")) || start.startsWith(QLatin1String("<html")))
+        return QStringLiteral("html");
+    return xml ? QString() : QStringLiteral("txt");
 }
 
 QString documentSuffix(const QString &path)
@@ -175,6 +234,11 @@ QString documentSuffix(const QString &path)
     // Through the one way files are opened here: a regular file only, so a
     // pipe or a device put at the path is never waited on or read.
     KYexOpenedFile file;
-    const QString shown = file.open(path) ? documentFormatOfContent(file.readAll(8)) : QString();
-    return shown.isEmpty() ? QFileInfo(path).suffix() : shown;
+    const QString named = QFileInfo(path).suffix();
+    const QString shown = file.open(path) ? documentFormatOfContent(file.readAll(kDocumentHeadSize)) : QString();
+    // Text has no mark of its own: it is taken for what it is only under the
+    // name of a word-processor document, never text itself; under another
+    // name (an outline, a mind map) text may be that format's own.
+    const bool text = shown == QLatin1String("txt") || shown == QLatin1String("html");
+    return shown.isEmpty() || (text && fileTypeOfSuffix(named) != 2) ? named : shown;
 }

@@ -49,9 +49,17 @@ int fileTypeOfSuffix(const QString &suffix);
 
 // The suffix of the format a document's first bytes show, where they tell it
 // whatever the file is named: "rtf" for RTF text (a word processor's .doc may
-// hold it), "pdf" for a PDF; empty where they do not (a zip or compound file
-// is one of several formats, which its suffix names).
+// hold it), "pdf" for a PDF, "odt" for an OpenDocument text (its package's
+// first entry names its type), "html" for an HTML page (XHTML too) and
+// "txt" for other text (UTF-8, or UTF-16 with its byte-order mark, without
+// control characters); empty where they do not (another zip or a compound
+// file is one of several formats, which its suffix names; an XML document is
+// a format of its own; other bytes are none).
 QString documentFormatOfContent(const QByteArray &head);
+// How many first bytes documentSuffix reads to tell the format.
+constexpr qint64 kDocumentHeadSize = 4096;
 // The suffix by which a document takes its road: the format its content
-// shows, else its own suffix (also when it cannot be read).
+// shows, else its own suffix (also when it cannot be read). Text ("html",
+// "txt") counts only under the name of a word-processor document (a file
+// type 2 suffix); under any other name the file goes by its name.
 QString documentSuffix(const QString &path);
