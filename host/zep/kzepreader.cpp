@@ -460,7 +460,7 @@ struct Run
 {
     QString style;
     int vanish = -1;
-    QString font; // the font set on the run itself
+    RunFonts fonts; // the fonts set on the run itself
 };
 
 // The level that a list style's name gives its items: "List Number" the
@@ -643,7 +643,7 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     };
     // The text of the innermost run, in the characters its font draws.
     const auto runText = [&](const QString &text) {
-        return runs.isEmpty() ? text : symbolText(runs.last().font, text);
+        return runs.isEmpty() ? text : symbolText(runs.last().fonts, text);
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -737,16 +737,13 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 else if (name == QLatin1String("rStyle"))
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
                 else if (name == QLatin1String("rFonts")) {
-                    // The font the run's symbols are drawn in: a symbol font
-                    // set for its ASCII or its high-ANSI characters, else the
-                    // font of its Latin text, else of any text it names.
-                    QStringList fonts;
-                    for (const char *kind : {"ascii", "hAnsi", "cs", "eastAsia"}) {
-                        const QString font = reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
-                        if (!font.isEmpty())
-                            fonts << font;
-                    }
-                    runs.last().font = runSymbolFont(fonts);
+                    // The fonts of the run's ASCII and high-ANSI characters;
+                    // its private-use symbol codes are drawn in a symbol font
+                    // set for either, or for its other characters.
+                    const auto font = [&](const char *kind) {
+                        return reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
+                    };
+                    runs.last().fonts = runFonts(font("ascii"), font("hAnsi"), {font("cs"), font("eastAsia")});
                 }
             } else if (name == QLatin1String("t")) {
                 ++inText;
@@ -1272,7 +1269,7 @@ int word97StyleOutline(const STSH &stsh, int istd)
 struct Word97
 {
     const Word97Levels *levels = nullptr;
-    QString font;              // the font of the run being read
+    RunFonts fonts;            // the fonts of the run being read
     bool pendingBreak = false; // a page or column break waits for the words after it
     QJsonArray *doc = nullptr;
     int *textCount = nullptr;
@@ -1341,11 +1338,11 @@ void takeChar(Word97 &w, ushort ch)
         if (ch >= 0x20) {
             if (w.pendingBreak && !w.text.isEmpty() && !w.text.endsWith(QLatin1Char('\n')))
                 w.text += QLatin1Char('\n');
-            const uint shown = ch >= 0xF020 && ch <= 0xF0FF ? symbolCharacter(w.font, ch) : 0;
-            if (shown)
+            const uint shown = shownCharacter(w.fonts, ch);
+            if (shown != ch)
                 w.text += QString::fromUcs4(&shown, 1);
             else
-                w.text += QChar(ch);
+                w.text += QChar(ch); // half of a pair of surrogates too
         }
         break;
     }
@@ -1455,9 +1452,8 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         // Hidden text and text a tracked change deleted are not seen.
         w.deleted = chp && chp->fRMarkDel;
         w.hidden = chp && (chp->fVanish || chp->fRMarkDel);
-        // The font the run's symbols are drawn in: a symbol font set for its
-        // ASCII or for its high-ANSI characters.
-        w.font = chp ? runSymbolFont({word97Font(ps, chp->ftcAscii), word97Font(ps, chp->ftcOther)}) : QString();
+        // The fonts of the run's ASCII and of its other characters.
+        w.fonts = chp ? runFonts(word97Font(ps, chp->ftcAscii), word97Font(ps, chp->ftcOther)) : RunFonts();
         break;
     }
     case CHARPROPEND:

@@ -1492,3 +1492,46 @@ TEST_F(DocFeaturesTest, MoreSymbolFontsReadAsShownAndNoSymbolIsDropped)
     ASSERT_EQ(packed.code, -1);
     EXPECT_EQ(contentsOf(packed.features), QStringList{QStringLiteral("Done ✓ up ▲ play ▶ kept \uF061✓")});
 }
+
+// Fault: characters typed in a symbol font (the plain codes the keys give, as
+// LibreOffice and python-docx keep them) read as the letters they were typed
+// as. They read as the characters the font shows, each code in the font of
+// its range (ASCII or high-ANSI); a code the font's table lacks, and every
+// code of a font not known here, stays as it is.
+TEST_F(DocFeaturesTest, CharactersTypedInASymbolFontReadAsShown)
+{
+    const QStringList expected{QStringLiteral("Done ✓ and not ✗, boxes ☑☐."), QStringLiteral("Up ▲ down ▼, play ▶ and check ✓."),
+                               QStringLiteral("Product Π of α and smile ☺."), QStringLiteral("Unknown a stays.")};
+    for (const char *format : {"docx", "doc"}) {
+        SCOPED_TRACE(format);
+        KYEX_WRITTEN_DOCUMENT(path, "typedsymbols", format);
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+    }
+
+    // python-docx: a run in Wingdings 2, and runs whose symbol font is set for
+    // one range only (the other range's characters stay in the text's font).
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "from docx.oxml.ns import qn\n"
+        "from docx.oxml import OxmlElement\n"
+        "def typed(paragraph, text, **fonts):\n"
+        "    fonted = OxmlElement('w:rFonts')\n"
+        "    for kind, font in fonts.items():\n"
+        "        fonted.set(qn('w:' + kind), font)\n"
+        "    paragraph.add_run(text)._r.get_or_add_rPr().append(fonted)\n"
+        "p = d.add_paragraph('Boxes ')\n"
+        "p.add_run('R£9').font.name = 'Wingdings 2'\n"
+        "typed(d.add_paragraph('High-ANSI only '), 'R£', hAnsi='Wingdings 2')\n"
+        "typed(d.add_paragraph('ASCII only '), 'R£', ascii='Wingdings 2', hAnsi='Calibri')\n"), dir.path(),
+        QStringLiteral("typed"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome written = readFeatures(path);
+    ASSERT_EQ(written.code, -1);
+    EXPECT_EQ(contentsOf(written.features),
+              (QStringList{QStringLiteral("Boxes ☑☐9"), QStringLiteral("High-ANSI only R☐"), QStringLiteral("ASCII only ☑£")}));
+}
