@@ -597,7 +597,13 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     const auto style = styles.constFind(p.style);
                     const int named = levelOfListStyle(style != styles.constEnd() && !style->name.isEmpty() ? style->name : p.style);
                     e.list = named > 0 ? QString(kNamedLevels) : counter.listOf(numId);
-                    e.listLevel = qMin(kListLevels - 1, level + qMax(0, named - 1));
+                    // The name's level counts where the list does not give
+                    // the style that level itself (a multilevel list whose
+                    // second level is "List Number 2" already does).
+                    int levelOfList = levelOfStyle >= 0 ? levelOfStyle : counter.levelOfStyle(numId, p.style);
+                    if (levelOfList < 0)
+                        levelOfList = level;
+                    e.listLevel = qMin(kListLevels - 1, level + qMax(0, named - 1 - levelOfList));
                 }
                 e.text.prepend(number);
             }

@@ -1414,25 +1414,69 @@ TEST_F(DocFeaturesTest, AHeadingOfAPictureAloneTakesItsDescriptionOrIsNoHeading)
 // Fault: python-docx's "List Number 2" items under "List Number" items (two
 // lists, one level each) were judged one list at a time and both came out at
 // level 1. The level a list style's name gives is taken across the lists.
+// Fault: where one multilevel list numbers both styles, its second level
+// linked to "List Number 2" (by the style's own list level or by the level's
+// style), that level was counted twice and the items came out at level 3.
+// The name's level counts only where the list does not give it already.
 TEST_F(DocFeaturesTest, ListStylesNamingLevelsOutlineTogether)
 {
     if (!kyextest::hasPythonDocx())
         GTEST_SKIP() << "python-docx is needed to write the document";
-    QTemporaryDir dir;
-    QString whyNot;
-    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+    // Makes the list of "List Number" a list of two levels, the second one
+    // "List Number 2"'s, set by that style's list level or by the level's style.
+    const QString multilevel = QStringLiteral(
+        "import copy\n"
+        "from docx.oxml.ns import qn\n"
+        "from docx.oxml import OxmlElement\n"
+        "numbering = d.part.numbering_part.element\n"
+        "numId = d.styles['List Number'].element.pPr.numPr.numId.val\n"
+        "num = [n for n in numbering.findall(qn('w:num')) if n.get(qn('w:numId')) == str(numId)][0]\n"
+        "abstractId = num.find(qn('w:abstractNumId')).get(qn('w:val'))\n"
+        "abstract = [a for a in numbering.findall(qn('w:abstractNum')) if a.get(qn('w:abstractNumId')) == abstractId][0]\n"
+        "abstract.find(qn('w:multiLevelType')).set(qn('w:val'), 'multilevel')\n"
+        "second = copy.deepcopy(abstract.find(qn('w:lvl')))\n"
+        "second.set(qn('w:ilvl'), '1')\n"
+        "second.find(qn('w:lvlText')).set(qn('w:val'), '%1.%2.')\n"
+        "second.find(qn('w:pStyle')).set(qn('w:val'), 'ListNumber2')\n"
+        "abstract.find(qn('w:lvl')).addnext(second)\n"
+        "style = d.styles['List Number 2'].element.pPr.numPr\n"
+        "style.numId.val = numId\n"
+        "if BY_THE_STYLE:\n"
+        "    level = OxmlElement('w:ilvl')\n"
+        "    level.set(qn('w:val'), '1')\n"
+        "    style.insert(0, level)\n");
+    const QString body = QStringLiteral(
         "for chapter, sections in [('Harbours', ['Inner harbour', 'Outer harbour']), ('Lighthouses', ['Keepers'])]:\n"
         "    d.add_paragraph(chapter, style='List Number')\n"
         "    for section in sections:\n"
         "        d.add_paragraph(section, style='List Number 2')\n"
-        "        d.add_paragraph('Ships come and go at ' + section.lower() + '.')\n"), dir.path(), QStringLiteral("listlevels"), &whyNot);
-    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
-    const Outcome outcome = readFeatures(path);
-    ASSERT_EQ(outcome.code, -1);
-    EXPECT_EQ(paragraphsOf(outcome.features),
-              (Paragraphs{{"1. Harbours", 1}, {"1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0},
-                          {"2. Outer harbour", 2}, {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1},
-                          {"3. Keepers", 2}, {"Ships come and go at keepers.", 0}}));
+        "        d.add_paragraph('Ships come and go at ' + section.lower() + '.')\n");
+    const struct Case
+    {
+        const char *name;
+        QString script;
+        Paragraphs expected;
+    } cases[] = {
+        {"two lists", body,
+         {{"1. Harbours", 1}, {"1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"3. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+        {"by the style's level", QString(multilevel).replace(QLatin1String("BY_THE_STYLE"), QLatin1String("True")) + body,
+         {{"1. Harbours", 1}, {"1.1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"1.2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"2.1. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+        {"by the level's style", QString(multilevel).replace(QLatin1String("BY_THE_STYLE"), QLatin1String("False")) + body,
+         {{"1. Harbours", 1}, {"1.1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"1.2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"2.1. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QString whyNot;
+        const QString path = kyextest::pythonDocxDocument(c.script, dir.path(), QStringLiteral("listlevels"), &whyNot);
+        ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
+    }
 }
 
 // Fault: characters of Wingdings 2, Wingdings 3 and Webdings stayed private-use
