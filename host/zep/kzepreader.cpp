@@ -80,6 +80,12 @@ int headingOfName(const QString &name)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The document's title style.
+bool isTitleStyle(const QString &style)
+{
+    return style.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0;
+}
+
 // An outline level as the file writes it (0 to 8 headings, 9 body text) as a heading level.
 int levelOfOutline(int outlineLevel)
 {
@@ -531,7 +537,7 @@ void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const
 {
     const QJsonObject para{{QStringLiteral("style"), style.isEmpty() ? QStringLiteral("Normal") : style},
                            {QStringLiteral("outlineLevel"), outlineLevel},
-                           {QStringLiteral("isTitle"), style.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0}};
+                           {QStringLiteral("isTitle"), isTitleStyle(style) && !text.trimmed().isEmpty()}};
     doc.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("0_%1").arg(doc.size())},
                            {QStringLiteral("content"), text},
                            {QStringLiteral("para"), para}});
@@ -608,9 +614,9 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 e.text.prepend(number);
             }
         }
-        // A heading without text is no heading: a picture's description
+        // A heading or title without text is none: a picture's description
         // stands for its text where the document gives one.
-        if (e.level > 0 && e.text.trimmed().isEmpty()) {
+        if ((e.level > 0 || isTitleStyle(e.style)) && e.text.trimmed().isEmpty()) {
             if (p.pictures.trimmed().isEmpty())
                 e.level = 0;
             else
@@ -634,13 +640,14 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     QVector<Control> controls; // the open content controls, innermost last
     // A field's instructions, and the results of fields inside them, are not
     // shown: only the result of every open field is.
+    const auto visible = [&] {
+        if (open.isEmpty() || !shown())
+            return false;
+        return std::all_of(fields.cbegin(), fields.cend(), [](const Field &field) { return field.result; });
+    };
     const auto append = [&](const QString &text) {
-        if (open.isEmpty() || !shown() || text.isEmpty())
+        if (text.isEmpty() || !visible())
             return;
-        for (const Field &field : qAsConst(fields)) {
-            if (!field.result)
-                return;
-        }
         Paragraph &p = open.last();
         if (p.pendingBreak && !p.text.isEmpty() && !p.text.endsWith(QLatin1Char('\n')) && !text.startsWith(QLatin1Char('\n')))
             p.text += QLatin1Char('\n');
@@ -676,8 +683,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 }
                 continue;
             }
-            if (reader.namespaceUri() == kDrawingNs && name == QLatin1String("docPr") && !open.isEmpty()) {
-                // A picture's own description, else its title.
+            if (reader.namespaceUri() == kDrawingNs && name == QLatin1String("docPr") && visible()) {
+                // A shown picture's own description, else its title.
                 const QXmlStreamAttributes attributes = reader.attributes();
                 QString described = attributes.value(QLatin1String("descr")).toString().simplified();
                 if (described.isEmpty())

@@ -107,6 +107,7 @@ Result readDocument(const QString &path);
 QString readWord97(const QString &path, QJsonArray &doc, int &textCount);
 
 // The paragraph object of the features: {"id", "content", "para": {"style",
-// "outlineLevel", "isTitle"}}; the characters of the trimmed text are counted.
+// "outlineLevel", "isTitle"}} (a title only with text); the characters of the
+// trimmed text are counted.
 void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const QString &style, int outlineLevel);
 } // namespace zepreader

@@ -1411,6 +1411,52 @@ TEST_F(DocFeaturesTest, AHeadingOfAPictureAloneTakesItsDescriptionOrIsNoHeading)
                           {"Quay", 2}, {"Boats tie up here.", 0}, {"", 0}, {"Text under the bare picture.", 0}}));
 }
 
+// Fault: a picture in hidden text gave its description to the heading that
+// holds it, and a title holding a picture alone stayed an empty title. A
+// heading or title takes the descriptions of its shown pictures only; without
+// one it is no heading, and no title.
+TEST_F(DocFeaturesTest, OnlyShownPicturesNameAHeadingOrTitle)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QLatin1String(kPictureScript) + QStringLiteral(
+        "def placed(paragraph, described=None, hidden=False):\n"
+        "    picture.seek(0)\n"
+        "    run = paragraph.add_run()\n"
+        "    inline = run.add_picture(picture)._inline\n"
+        "    if described:\n"
+        "        inline.docPr.set('descr', described)\n"
+        "    run.font.hidden = hidden\n"
+        "placed(d.add_heading('', 0), 'The harbour from the air')\n"
+        "d.add_paragraph('Ships come and go.')\n"
+        "placed(d.add_heading('', 0))\n"
+        "d.add_paragraph('Under the bare title.')\n"
+        "placed(d.add_heading('', level=2), 'Hidden picture', hidden=True)\n"
+        "d.add_paragraph('Under the hidden picture.')\n"
+        "heading = d.add_heading('', level=2)\n"
+        "placed(heading, 'Hidden one', hidden=True)\n"
+        "placed(heading, 'The quay')\n"
+        "d.add_paragraph('Boats tie up here.')\n"), dir.path(), QStringLiteral("hiddenpictures"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path);
+    ASSERT_EQ(outcome.code, -1);
+    // Each paragraph as "<level> <title or not> <text>".
+    QStringList read;
+    const QJsonArray doc =
+        QJsonDocument::fromJson(outcome.features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc) {
+        const QJsonObject para = value.toObject().value("para").toObject();
+        read << QStringLiteral("%1 %2 %3")
+                    .arg(para.value("outlineLevel").toInt())
+                    .arg(para.value("isTitle").toBool() ? QStringLiteral("title") : QStringLiteral("-"),
+                         value.toObject().value("content").toString());
+    }
+    EXPECT_EQ(read, (QStringList{"0 title The harbour from the air", "0 - Ships come and go.", "0 - ", "0 - Under the bare title.",
+                                 "0 - ", "0 - Under the hidden picture.", "2 - The quay", "0 - Boats tie up here."}));
+}
+
 // Fault: python-docx's "List Number 2" items under "List Number" items (two
 // lists, one level each) were judged one list at a time and both came out at
 // level 1. The level a list style's name gives is taken across the lists.
