@@ -1563,9 +1563,11 @@ bool runApart(const std::function<QByteArray()> &work, qint64 fileSize, QByteArr
     return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The library's reading of the document, in this process.
-QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonArray &doc, int &textCount)
+} // namespace
+
+QString readWord97Here(const QString &path, const CompoundFile &file, QJsonArray &doc, int &textCount)
 {
+    const Word97Levels levels = readWord97Levels(file);
     static const bool initialised = [] {
         wvInit();
         return true;
@@ -1607,7 +1609,6 @@ QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonAr
         appendParagraph(doc, textCount, w.text, w.style, w.level);
     return failed ? QStringLiteral("fileCorrupt") : QStringLiteral("ok");
 }
-} // namespace
 
 QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
 {
@@ -1627,7 +1628,7 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     const bool answered = runApart([&path, &compound] {
         QJsonArray paragraphs;
         int count = 0;
-        const QString status = readWithLibrary(path, readWord97Levels(compound), paragraphs, count);
+        const QString status = readWord97Here(path, compound, paragraphs, count);
         return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
                                          {QStringLiteral("doc"), paragraphs},
                                          {QStringLiteral("textCount"), count}})
