@@ -1195,6 +1195,41 @@ int Word97Levels::levelAt(quint32 cp) const
     return -1;
 }
 
+namespace {
+// The names of the styles of the style sheet at [at, at + size) of the
+// stream, by number: each name in 16-bit characters (wide) or in bytes, after
+// the part of its entry that every entry has; empty where it does not fit its entry.
+QVector<QString> styleNamesOf(const QByteArray &stream, qint64 at, qint64 size, bool wide)
+{
+    QVector<QString> names;
+    const qint64 end = qMin<qint64>(at + size, stream.size());
+    if (at < 0 || size < 6 || end <= at + 6)
+        return names;
+    const qint64 header = le16(stream, at);
+    const int count = le16(stream, at + 2);
+    const qint64 base = le16(stream, at + 4);
+    for (qint64 entry = at + 2 + header; names.size() < count && entry + 2 <= end;) {
+        const qint64 from = entry + 2, to = qMin(from + le16(stream, entry), end);
+        const qint64 name = from + base;
+        QString read;
+        if (wide && name + 2 <= to) {
+            const qint64 length = le16(stream, name);
+            for (qint64 i = 0; i < length && name + 4 + 2 * i <= to; ++i)
+                read += QChar(le16(stream, name + 2 + 2 * i));
+            if (read.size() != length)
+                read.clear();
+        } else if (!wide && name + 1 <= to) {
+            const qint64 length = uchar(stream.at(int(name)));
+            if (name + 1 + length <= to)
+                read = QString::fromLatin1(stream.constData() + name + 1, int(length));
+        }
+        names << read;
+        entry = to;
+    }
+    return names;
+}
+} // namespace
+
 Word97Levels readWord97Levels(const CompoundFile &file)
 {
     Word97Levels levels;
@@ -1283,6 +1318,7 @@ struct Word97
 {
     const Word97Levels *levels = nullptr;
     RunFonts fonts;            // the fonts of the run being read
+    QVector<QString> styleNames; // by number
     bool pendingBreak = false; // a page or column break waits for the words after it
     QJsonArray *doc = nullptr;
     int *textCount = nullptr;
@@ -1425,8 +1461,9 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         if (pap) {
             if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
                 const STD &std = ps->stsh.std[pap->istd];
-                if (std.xstzName)
-                    w.style = QString::fromUtf8(std.xstzName);
+                // The name as the style sheet keeps it (the library's copy
+                // of it may lack its end).
+                w.style = w.styleNames.value(pap->istd);
                 if (std.sti >= 1 && std.sti <= 9)
                     w.level = int(std.sti);
             }
@@ -1593,6 +1630,13 @@ QString readWord97Here(const QString &path, const CompoundFile &file, QJsonArray
     }
     Word97 w;
     w.levels = &levels;
+    // The styles' names as the style sheet keeps them: in the table stream
+    // in 16-bit characters, before Word 97 in the document's stream in bytes.
+    QByteArray sheet;
+    const bool wide = version == WORD8;
+    if (file.stream(wide ? (ps.fib.fWhichTblStm ? QStringLiteral("1Table") : QStringLiteral("0Table")) : QStringLiteral("WordDocument"),
+                    sheet))
+        w.styleNames = styleNamesOf(sheet, ps.fib.fcStshf, ps.fib.lcbStshf, wide);
     w.doc = &doc;
     w.textCount = &textCount;
     w.mainEnd = ps.fib.ccpText;
