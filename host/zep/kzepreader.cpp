@@ -80,6 +80,12 @@ int headingOfName(const QString &name)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The document's title style.
+bool isTitleStyle(const QString &style)
+{
+    return style.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0;
+}
+
 // An outline level as the file writes it (0 to 8 headings, 9 body text) as a heading level.
 int levelOfOutline(int outlineLevel)
 {
@@ -460,7 +466,7 @@ struct Run
 {
     QString style;
     int vanish = -1;
-    QString font; // the font set on the run itself
+    RunFonts fonts; // the fonts set on the run itself
 };
 
 // The level that a list style's name gives its items: "List Number" the
@@ -531,7 +537,7 @@ void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const
 {
     const QJsonObject para{{QStringLiteral("style"), style.isEmpty() ? QStringLiteral("Normal") : style},
                            {QStringLiteral("outlineLevel"), outlineLevel},
-                           {QStringLiteral("isTitle"), style.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0}};
+                           {QStringLiteral("isTitle"), isTitleStyle(style) && !text.trimmed().isEmpty()}};
     doc.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("0_%1").arg(doc.size())},
                            {QStringLiteral("content"), text},
                            {QStringLiteral("para"), para}});
@@ -597,14 +603,20 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     const auto style = styles.constFind(p.style);
                     const int named = levelOfListStyle(style != styles.constEnd() && !style->name.isEmpty() ? style->name : p.style);
                     e.list = named > 0 ? QString(kNamedLevels) : counter.listOf(numId);
-                    e.listLevel = qMin(kListLevels - 1, level + qMax(0, named - 1));
+                    // The name's level counts where the list does not give
+                    // the style that level itself (a multilevel list whose
+                    // second level is "List Number 2" already does).
+                    int levelOfList = levelOfStyle >= 0 ? levelOfStyle : counter.levelOfStyle(numId, p.style);
+                    if (levelOfList < 0)
+                        levelOfList = level;
+                    e.listLevel = qMin(kListLevels - 1, level + qMax(0, named - 1 - levelOfList));
                 }
                 e.text.prepend(number);
             }
         }
-        // A heading without text is no heading: a picture's description
+        // A heading or title without text is none: a picture's description
         // stands for its text where the document gives one.
-        if (e.level > 0 && e.text.trimmed().isEmpty()) {
+        if ((e.level > 0 || isTitleStyle(e.style)) && e.text.trimmed().isEmpty()) {
             if (p.pictures.trimmed().isEmpty())
                 e.level = 0;
             else
@@ -628,13 +640,14 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     QVector<Control> controls; // the open content controls, innermost last
     // A field's instructions, and the results of fields inside them, are not
     // shown: only the result of every open field is.
+    const auto visible = [&] {
+        if (open.isEmpty() || !shown())
+            return false;
+        return std::all_of(fields.cbegin(), fields.cend(), [](const Field &field) { return field.result; });
+    };
     const auto append = [&](const QString &text) {
-        if (open.isEmpty() || !shown() || text.isEmpty())
+        if (text.isEmpty() || !visible())
             return;
-        for (const Field &field : qAsConst(fields)) {
-            if (!field.result)
-                return;
-        }
         Paragraph &p = open.last();
         if (p.pendingBreak && !p.text.isEmpty() && !p.text.endsWith(QLatin1Char('\n')) && !text.startsWith(QLatin1Char('\n')))
             p.text += QLatin1Char('\n');
@@ -643,7 +656,7 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     };
     // The text of the innermost run, in the characters its font draws.
     const auto runText = [&](const QString &text) {
-        return runs.isEmpty() ? text : symbolText(runs.last().font, text);
+        return runs.isEmpty() ? text : symbolText(runs.last().fonts, text);
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -670,8 +683,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 }
                 continue;
             }
-            if (reader.namespaceUri() == kDrawingNs && name == QLatin1String("docPr") && !open.isEmpty()) {
-                // A picture's own description, else its title.
+            if (reader.namespaceUri() == kDrawingNs && name == QLatin1String("docPr") && visible()) {
+                // A shown picture's own description, else its title.
                 const QXmlStreamAttributes attributes = reader.attributes();
                 QString described = attributes.value(QLatin1String("descr")).toString().simplified();
                 if (described.isEmpty())
@@ -737,16 +750,13 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 else if (name == QLatin1String("rStyle"))
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
                 else if (name == QLatin1String("rFonts")) {
-                    // The font the run's symbols are drawn in: a symbol font
-                    // set for its ASCII or its high-ANSI characters, else the
-                    // font of its Latin text, else of any text it names.
-                    QStringList fonts;
-                    for (const char *kind : {"ascii", "hAnsi", "cs", "eastAsia"}) {
-                        const QString font = reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
-                        if (!font.isEmpty())
-                            fonts << font;
-                    }
-                    runs.last().font = runSymbolFont(fonts);
+                    // The fonts of the run's ASCII and high-ANSI characters;
+                    // its private-use symbol codes are drawn in a symbol font
+                    // set for either, or for its other characters.
+                    const auto font = [&](const char *kind) {
+                        return reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
+                    };
+                    runs.last().fonts = runFonts(font("ascii"), font("hAnsi"), {font("cs"), font("eastAsia")});
                 }
             } else if (name == QLatin1String("t")) {
                 ++inText;
@@ -1185,6 +1195,41 @@ int Word97Levels::levelAt(quint32 cp) const
     return -1;
 }
 
+namespace {
+// The names of the styles of the style sheet at [at, at + size) of the
+// stream, by number: each name in 16-bit characters (wide) or in bytes, after
+// the part of its entry that every entry has; empty where it does not fit its entry.
+QVector<QString> styleNamesOf(const QByteArray &stream, qint64 at, qint64 size, bool wide)
+{
+    QVector<QString> names;
+    const qint64 end = qMin<qint64>(at + size, stream.size());
+    if (at < 0 || size < 6 || end <= at + 6)
+        return names;
+    const qint64 header = le16(stream, at);
+    const int count = le16(stream, at + 2);
+    const qint64 base = le16(stream, at + 4);
+    for (qint64 entry = at + 2 + header; names.size() < count && entry + 2 <= end;) {
+        const qint64 from = entry + 2, to = qMin(from + le16(stream, entry), end);
+        const qint64 name = from + base;
+        QString read;
+        if (wide && name + 2 <= to) {
+            const qint64 length = le16(stream, name);
+            for (qint64 i = 0; i < length && name + 4 + 2 * i <= to; ++i)
+                read += QChar(le16(stream, name + 2 + 2 * i));
+            if (read.size() != length)
+                read.clear();
+        } else if (!wide && name + 1 <= to) {
+            const qint64 length = uchar(stream.at(int(name)));
+            if (name + 1 + length <= to)
+                read = QString::fromLatin1(stream.constData() + name + 1, int(length));
+        }
+        names << read;
+        entry = to;
+    }
+    return names;
+}
+} // namespace
+
 Word97Levels readWord97Levels(const CompoundFile &file)
 {
     Word97Levels levels;
@@ -1272,7 +1317,8 @@ int word97StyleOutline(const STSH &stsh, int istd)
 struct Word97
 {
     const Word97Levels *levels = nullptr;
-    QString font;              // the font of the run being read
+    RunFonts fonts;            // the fonts of the run being read
+    QVector<QString> styleNames; // by number
     bool pendingBreak = false; // a page or column break waits for the words after it
     QJsonArray *doc = nullptr;
     int *textCount = nullptr;
@@ -1341,11 +1387,11 @@ void takeChar(Word97 &w, ushort ch)
         if (ch >= 0x20) {
             if (w.pendingBreak && !w.text.isEmpty() && !w.text.endsWith(QLatin1Char('\n')))
                 w.text += QLatin1Char('\n');
-            const uint shown = ch >= 0xF020 && ch <= 0xF0FF ? symbolCharacter(w.font, ch) : 0;
-            if (shown)
+            const uint shown = shownCharacter(w.fonts, ch);
+            if (shown != ch)
                 w.text += QString::fromUcs4(&shown, 1);
             else
-                w.text += QChar(ch);
+                w.text += QChar(ch); // half of a pair of surrogates too
         }
         break;
     }
@@ -1415,8 +1461,9 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         if (pap) {
             if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
                 const STD &std = ps->stsh.std[pap->istd];
-                if (std.xstzName)
-                    w.style = QString::fromUtf8(std.xstzName);
+                // The name as the style sheet keeps it (the library's copy
+                // of it may lack its end).
+                w.style = w.styleNames.value(pap->istd);
                 if (std.sti >= 1 && std.sti <= 9)
                     w.level = int(std.sti);
             }
@@ -1455,9 +1502,8 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         // Hidden text and text a tracked change deleted are not seen.
         w.deleted = chp && chp->fRMarkDel;
         w.hidden = chp && (chp->fVanish || chp->fRMarkDel);
-        // The font the run's symbols are drawn in: a symbol font set for its
-        // ASCII or for its high-ANSI characters.
-        w.font = chp ? runSymbolFont({word97Font(ps, chp->ftcAscii), word97Font(ps, chp->ftcOther)}) : QString();
+        // The fonts of the run's ASCII and of its other characters.
+        w.fonts = chp ? runFonts(word97Font(ps, chp->ftcAscii), word97Font(ps, chp->ftcOther)) : RunFonts();
         break;
     }
     case CHARPROPEND:
@@ -1554,9 +1600,11 @@ bool runApart(const std::function<QByteArray()> &work, qint64 fileSize, QByteArr
     return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The library's reading of the document, in this process.
-QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonArray &doc, int &textCount)
+} // namespace
+
+QString readWord97Here(const QString &path, const CompoundFile &file, QJsonArray &doc, int &textCount)
 {
+    const Word97Levels levels = readWord97Levels(file);
     static const bool initialised = [] {
         wvInit();
         return true;
@@ -1582,6 +1630,13 @@ QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonAr
     }
     Word97 w;
     w.levels = &levels;
+    // The styles' names as the style sheet keeps them: in the table stream
+    // in 16-bit characters, before Word 97 in the document's stream in bytes.
+    QByteArray sheet;
+    const bool wide = version == WORD8;
+    if (file.stream(wide ? (ps.fib.fWhichTblStm ? QStringLiteral("1Table") : QStringLiteral("0Table")) : QStringLiteral("WordDocument"),
+                    sheet))
+        w.styleNames = styleNamesOf(sheet, ps.fib.fcStshf, ps.fib.lcbStshf, wide);
     w.doc = &doc;
     w.textCount = &textCount;
     w.mainEnd = ps.fib.ccpText;
@@ -1598,7 +1653,6 @@ QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonAr
         appendParagraph(doc, textCount, w.text, w.style, w.level);
     return failed ? QStringLiteral("fileCorrupt") : QStringLiteral("ok");
 }
-} // namespace
 
 QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
 {
@@ -1618,7 +1672,7 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     const bool answered = runApart([&path, &compound] {
         QJsonArray paragraphs;
         int count = 0;
-        const QString status = readWithLibrary(path, readWord97Levels(compound), paragraphs, count);
+        const QString status = readWord97Here(path, compound, paragraphs, count);
         return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
                                          {QStringLiteral("doc"), paragraphs},
                                          {QStringLiteral("textCount"), count}})

@@ -106,7 +106,13 @@ Result readDocument(const QString &path);
 // the failure name ("fileEncrypt", "fileCorrupt") when it cannot be read.
 QString readWord97(const QString &path, QJsonArray &doc, int &textCount);
 
+// What readWord97 reads in a process of its own, read in this one: the
+// paragraphs of the Word 97 document at path, whose compound file (file)
+// checkWord97 accepted. A file the library cannot follow may end this process.
+QString readWord97Here(const QString &path, const CompoundFile &file, QJsonArray &doc, int &textCount);
+
 // The paragraph object of the features: {"id", "content", "para": {"style",
-// "outlineLevel", "isTitle"}}; the characters of the trimmed text are counted.
+// "outlineLevel", "isTitle"}} (a title only with text); the characters of the
+// trimmed text are counted.
 void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const QString &style, int outlineLevel);
 } // namespace zepreader

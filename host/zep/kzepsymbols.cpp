@@ -150,27 +150,37 @@ QString symbolShown(const QString &font, uint code)
     return QString::fromUcs4(&character, 1);
 }
 
-QString runSymbolFont(const QStringList &fonts)
+RunFonts runFonts(const QString &ascii, const QString &highAnsi, const QStringList &others)
 {
-    QString first;
-    for (const QString &font : fonts) {
-        if (isSymbolFont(font))
-            return font;
-        if (first.isEmpty())
-            first = font;
+    RunFonts fonts{ascii, highAnsi, QString()};
+    for (const QString &font : QStringList{ascii, highAnsi} + others) {
+        if (isSymbolFont(font)) {
+            fonts.symbols = font;
+            break;
+        }
     }
-    return first;
+    return fonts;
 }
 
-QString symbolText(const QString &font, const QString &text)
+uint shownCharacter(const RunFonts &fonts, uint ch)
 {
-    if (!isSymbolFont(font))
+    uint shown = 0;
+    if (ch >= 0xF020 && ch <= 0xF0FF)
+        shown = symbolCharacter(fonts.symbols, ch);
+    else if (ch >= 0x20 && ch <= 0xFF)
+        shown = symbolCharacter(ch < 0x80 ? fonts.ascii : fonts.highAnsi, ch);
+    return shown ? shown : ch;
+}
+
+QString symbolText(const RunFonts &fonts, const QString &text)
+{
+    if (fonts.symbols.isEmpty())
         return text;
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
-        const uint character = c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF ? symbolCharacter(font, c.unicode()) : 0;
-        if (character == 0)
+        const uint character = shownCharacter(fonts, c.unicode());
+        if (character == c.unicode())
             shown += c;
         else
             shown += QString::fromUcs4(&character, 1);

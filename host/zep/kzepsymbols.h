@@ -1,8 +1,8 @@
 #pragma once
 // The characters that the symbol fonts of word processors draw: a document
-// keeps a symbol as the font's own code (0x20 to 0xFF, or that code in the
-// private-use form 0xF020 to 0xF0FF that a writer uses for such fonts), and a
-// reader sees the character the font draws there.
+// keeps a symbol as the font's own code (0x20 to 0xFF, as typed in the font,
+// or that code in the private-use form 0xF020 to 0xF0FF that a writer uses
+// for such fonts), and a reader sees the character the font draws there.
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +20,21 @@ uint symbolCharacter(const QString &font, uint code);
 // the code is no character at all.
 QString symbolShown(const QString &font, uint code);
 
-// Of a run's fonts (ASCII, then high-ANSI, ...), the one its symbols are
-// drawn in: the first known symbol font, else the first font named.
-QString runSymbolFont(const QStringList &fonts);
+// The fonts a run's characters are drawn in.
+struct RunFonts
+{
+    QString ascii;    // of its characters up to 0x7F
+    QString highAnsi; // of its characters from 0x80 to 0xFF
+    QString symbols;  // of its private-use codes: the first known symbol font the run names
+};
+// The fonts of a run that sets its ASCII and high-ANSI fonts, and names others.
+RunFonts runFonts(const QString &ascii, const QString &highAnsi, const QStringList &others = {});
 
-// The text of a run in the font: its private-use characters (0xF020 to
-// 0xF0FF) as the characters the font draws; the rest unchanged.
-QString symbolText(const QString &font, const QString &text);
+// The character a run in the fonts shows for ch: a symbol font's character
+// for the font's code, typed (0x20 to 0xFF, in the font of its range) or in
+// the private-use form (0xF020 to 0xF0FF); else ch itself.
+uint shownCharacter(const RunFonts &fonts, uint ch);
+
+// The text of a run in the fonts, each character as shownCharacter shows it.
+QString symbolText(const RunFonts &fonts, const QString &text);
 } // namespace zepreader

@@ -1451,28 +1451,118 @@ TEST_F(DocFeaturesTest, AHeadingOfAPictureAloneTakesItsDescriptionOrIsNoHeading)
                           {"Quay", 2}, {"Boats tie up here.", 0}, {"", 0}, {"Text under the bare picture.", 0}}));
 }
 
-// Fault: python-docx's "List Number 2" items under "List Number" items (two
-// lists, one level each) were judged one list at a time and both came out at
-// level 1. The level a list style's name gives is taken across the lists.
-TEST_F(DocFeaturesTest, ListStylesNamingLevelsOutlineTogether)
+// Fault: a picture in hidden text gave its description to the heading that
+// holds it, and a title holding a picture alone stayed an empty title. A
+// heading or title takes the descriptions of its shown pictures only; without
+// one it is no heading, and no title.
+TEST_F(DocFeaturesTest, OnlyShownPicturesNameAHeadingOrTitle)
 {
     if (!kyextest::hasPythonDocx())
         GTEST_SKIP() << "python-docx is needed to write the document";
     QTemporaryDir dir;
     QString whyNot;
-    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+    const QString path = kyextest::pythonDocxDocument(QLatin1String(kPictureScript) + QStringLiteral(
+        "def placed(paragraph, described=None, hidden=False):\n"
+        "    picture.seek(0)\n"
+        "    run = paragraph.add_run()\n"
+        "    inline = run.add_picture(picture)._inline\n"
+        "    if described:\n"
+        "        inline.docPr.set('descr', described)\n"
+        "    run.font.hidden = hidden\n"
+        "placed(d.add_heading('', 0), 'The harbour from the air')\n"
+        "d.add_paragraph('Ships come and go.')\n"
+        "placed(d.add_heading('', 0))\n"
+        "d.add_paragraph('Under the bare title.')\n"
+        "placed(d.add_heading('', level=2), 'Hidden picture', hidden=True)\n"
+        "d.add_paragraph('Under the hidden picture.')\n"
+        "heading = d.add_heading('', level=2)\n"
+        "placed(heading, 'Hidden one', hidden=True)\n"
+        "placed(heading, 'The quay')\n"
+        "d.add_paragraph('Boats tie up here.')\n"), dir.path(), QStringLiteral("hiddenpictures"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path);
+    ASSERT_EQ(outcome.code, -1);
+    // Each paragraph as "<level> <title or not> <text>".
+    QStringList read;
+    const QJsonArray doc =
+        QJsonDocument::fromJson(outcome.features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc) {
+        const QJsonObject para = value.toObject().value("para").toObject();
+        read << QStringLiteral("%1 %2 %3")
+                    .arg(para.value("outlineLevel").toInt())
+                    .arg(para.value("isTitle").toBool() ? QStringLiteral("title") : QStringLiteral("-"),
+                         value.toObject().value("content").toString());
+    }
+    EXPECT_EQ(read, (QStringList{"0 title The harbour from the air", "0 - Ships come and go.", "0 - ", "0 - Under the bare title.",
+                                 "0 - ", "0 - Under the hidden picture.", "2 - The quay", "0 - Boats tie up here."}));
+}
+
+// Fault: python-docx's "List Number 2" items under "List Number" items (two
+// lists, one level each) were judged one list at a time and both came out at
+// level 1. The level a list style's name gives is taken across the lists.
+// Fault: where one multilevel list numbers both styles, its second level
+// linked to "List Number 2" (by the style's own list level or by the level's
+// style), that level was counted twice and the items came out at level 3.
+// The name's level counts only where the list does not give it already.
+TEST_F(DocFeaturesTest, ListStylesNamingLevelsOutlineTogether)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    // Makes the list of "List Number" a list of two levels, the second one
+    // "List Number 2"'s, set by that style's list level or by the level's style.
+    const QString multilevel = QStringLiteral(
+        "import copy\n"
+        "from docx.oxml.ns import qn\n"
+        "from docx.oxml import OxmlElement\n"
+        "numbering = d.part.numbering_part.element\n"
+        "numId = d.styles['List Number'].element.pPr.numPr.numId.val\n"
+        "num = [n for n in numbering.findall(qn('w:num')) if n.get(qn('w:numId')) == str(numId)][0]\n"
+        "abstractId = num.find(qn('w:abstractNumId')).get(qn('w:val'))\n"
+        "abstract = [a for a in numbering.findall(qn('w:abstractNum')) if a.get(qn('w:abstractNumId')) == abstractId][0]\n"
+        "abstract.find(qn('w:multiLevelType')).set(qn('w:val'), 'multilevel')\n"
+        "second = copy.deepcopy(abstract.find(qn('w:lvl')))\n"
+        "second.set(qn('w:ilvl'), '1')\n"
+        "second.find(qn('w:lvlText')).set(qn('w:val'), '%1.%2.')\n"
+        "second.find(qn('w:pStyle')).set(qn('w:val'), 'ListNumber2')\n"
+        "abstract.find(qn('w:lvl')).addnext(second)\n"
+        "style = d.styles['List Number 2'].element.pPr.numPr\n"
+        "style.numId.val = numId\n"
+        "if BY_THE_STYLE:\n"
+        "    level = OxmlElement('w:ilvl')\n"
+        "    level.set(qn('w:val'), '1')\n"
+        "    style.insert(0, level)\n");
+    const QString body = QStringLiteral(
         "for chapter, sections in [('Harbours', ['Inner harbour', 'Outer harbour']), ('Lighthouses', ['Keepers'])]:\n"
         "    d.add_paragraph(chapter, style='List Number')\n"
         "    for section in sections:\n"
         "        d.add_paragraph(section, style='List Number 2')\n"
-        "        d.add_paragraph('Ships come and go at ' + section.lower() + '.')\n"), dir.path(), QStringLiteral("listlevels"), &whyNot);
-    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
-    const Outcome outcome = readFeatures(path);
-    ASSERT_EQ(outcome.code, -1);
-    EXPECT_EQ(paragraphsOf(outcome.features),
-              (Paragraphs{{"1. Harbours", 1}, {"1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0},
-                          {"2. Outer harbour", 2}, {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1},
-                          {"3. Keepers", 2}, {"Ships come and go at keepers.", 0}}));
+        "        d.add_paragraph('Ships come and go at ' + section.lower() + '.')\n");
+    const struct Case
+    {
+        const char *name;
+        QString script;
+        Paragraphs expected;
+    } cases[] = {
+        {"two lists", body,
+         {{"1. Harbours", 1}, {"1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"3. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+        {"by the style's level", QString(multilevel).replace(QLatin1String("BY_THE_STYLE"), QLatin1String("True")) + body,
+         {{"1. Harbours", 1}, {"1.1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"1.2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"2.1. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+        {"by the level's style", QString(multilevel).replace(QLatin1String("BY_THE_STYLE"), QLatin1String("False")) + body,
+         {{"1. Harbours", 1}, {"1.1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0}, {"1.2. Outer harbour", 2},
+          {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1}, {"2.1. Keepers", 2}, {"Ships come and go at keepers.", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QString whyNot;
+        const QString path = kyextest::pythonDocxDocument(c.script, dir.path(), QStringLiteral("listlevels"), &whyNot);
+        ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
+    }
 }
 
 // Fault: characters of Wingdings 2, Wingdings 3 and Webdings stayed private-use
@@ -1531,4 +1621,47 @@ TEST_F(DocFeaturesTest, MoreSymbolFontsReadAsShownAndNoSymbolIsDropped)
     const Outcome packed = readFeatures(docx);
     ASSERT_EQ(packed.code, -1);
     EXPECT_EQ(contentsOf(packed.features), QStringList{QStringLiteral("Done ✓ up ▲ play ▶ kept \uF061✓")});
+}
+
+// Fault: characters typed in a symbol font (the plain codes the keys give, as
+// LibreOffice and python-docx keep them) read as the letters they were typed
+// as. They read as the characters the font shows, each code in the font of
+// its range (ASCII or high-ANSI); a code the font's table lacks, and every
+// code of a font not known here, stays as it is.
+TEST_F(DocFeaturesTest, CharactersTypedInASymbolFontReadAsShown)
+{
+    const QStringList expected{QStringLiteral("Done ✓ and not ✗, boxes ☑☐."), QStringLiteral("Up ▲ down ▼, play ▶ and check ✓."),
+                               QStringLiteral("Product Π of α and smile ☺."), QStringLiteral("Unknown a stays.")};
+    for (const char *format : {"docx", "doc"}) {
+        SCOPED_TRACE(format);
+        KYEX_WRITTEN_DOCUMENT(path, "typedsymbols", format);
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+    }
+
+    // python-docx: a run in Wingdings 2, and runs whose symbol font is set for
+    // one range only (the other range's characters stay in the text's font).
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "from docx.oxml.ns import qn\n"
+        "from docx.oxml import OxmlElement\n"
+        "def typed(paragraph, text, **fonts):\n"
+        "    fonted = OxmlElement('w:rFonts')\n"
+        "    for kind, font in fonts.items():\n"
+        "        fonted.set(qn('w:' + kind), font)\n"
+        "    paragraph.add_run(text)._r.get_or_add_rPr().append(fonted)\n"
+        "p = d.add_paragraph('Boxes ')\n"
+        "p.add_run('R£9').font.name = 'Wingdings 2'\n"
+        "typed(d.add_paragraph('High-ANSI only '), 'R£', hAnsi='Wingdings 2')\n"
+        "typed(d.add_paragraph('ASCII only '), 'R£', ascii='Wingdings 2', hAnsi='Calibri')\n"), dir.path(),
+        QStringLiteral("typed"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome written = readFeatures(path);
+    ASSERT_EQ(written.code, -1);
+    EXPECT_EQ(contentsOf(written.features),
+              (QStringList{QStringLiteral("Boxes ☑☐9"), QStringLiteral("High-ANSI only R☐"), QStringLiteral("ASCII only ☑£")}));
 }
