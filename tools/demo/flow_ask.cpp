@@ -212,17 +212,20 @@ int runAsk(DemoHost &host, const QStringList &args)
         for (int n = 1; n <= slides; ++n)
             named << n;
     }
-    if (reading.namesSlides() && named.isEmpty() && reading.wholeDeckOnly.isEmpty()) {
-        if (reading.middle && reading.slides.isEmpty() && reading.slidesFromEnd.isEmpty() && slides % 2 == 0)
-            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides, so no one slide is the middle one; nothing is asked")
-                                     .arg(slides));
-        else
-            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request names none of them (%2), so nothing "
-                                                "is asked")
-                                     .arg(slides)
-                                     .arg(namedInWords(reading)));
+    // Nothing is asked: the demo says why and ends its session.
+    const auto askNothing = [&host](const QString &why) {
+        DemoHost::printError(why);
         host.closeSession(kSession);
         return 1;
+    };
+    if (reading.namesSlides() && named.isEmpty() && reading.wholeDeckOnly.isEmpty()) {
+        if (reading.middle && reading.slides.isEmpty() && reading.slidesFromEnd.isEmpty() && slides % 2 == 0)
+            return askNothing(QStringLiteral("demo: the deck has %1 slides, so no one slide is the middle one; nothing is asked")
+                                  .arg(slides));
+        return askNothing(QStringLiteral("demo: the deck has %1 slides; the request names none of them (%2), so nothing "
+                                         "is asked")
+                              .arg(slides)
+                              .arg(namedInWords(reading)));
     }
     int slide = named.isEmpty() ? 2 : named.first();
     // A new slide goes where the request puts it: the assistant puts it
@@ -230,14 +233,11 @@ int runAsk(DemoHost &host, const QStringList &args)
     const bool newSlide = reading.code == QLatin1String("ppt_generate_page");
     const int after = newSlide ? reading.newSlideAfter(slides, slide) : -1;
     if (newSlide && reading.place != kyextest::RequestReading::Place::Unsaid) {
-        if (after < 0) {
-            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request puts the new slide %2, which it does not have, "
-                                                "so nothing is asked")
-                                     .arg(slides)
-                                     .arg(placeInWords(reading)));
-            host.closeSession(kSession);
-            return 1;
-        }
+        if (after < 0)
+            return askNothing(QStringLiteral("demo: the deck has %1 slides; the request puts the new slide %2, which it does not have, "
+                                             "so nothing is asked")
+                                  .arg(slides)
+                                  .arg(placeInWords(reading)));
         slide = qMax(after, 1);
         DemoHost::print(QStringLiteral("host: the request puts the new slide %1, so slide %2 is shown").arg(placeInWords(reading)).arg(slide));
     }
